@@ -42,35 +42,41 @@ struct SceneryMesh
     std::string hiddenFrom, hiddenNearFrom;
 };
 
+// A record's distances and, for each of the two views that hides it from any stretch, that
+// view's list and its cameras' reach.
+inline std::vector<Json::Value> DetailFields(double nearDistance, double farDistance, const std::string& hiddenFrom, const std::string& hiddenNearFrom)
+{
+    std::vector<Json::Value> fields{D::Field("NearDistance", "Float", nearDistance), D::Field("FarDistance", "Float", farDistance)};
+    if (!hiddenFrom.empty())
+        fields.insert(fields.end(), {D::Field("HiddenFrom", "String", hiddenFrom),
+                                     D::Field("ViewStep", "Float", place::ViewTable::kViewStep),
+                                     D::Field("ViewHeight", "Float", place::ViewTable::kViewHeight),
+                                     D::Field("ViewHalfWidth", "Float", place::ViewTable::kViewHalfWidth)});
+    if (!hiddenNearFrom.empty())
+        fields.insert(fields.end(), {D::Field("HiddenNearFrom", "String", hiddenNearFrom),
+                                     D::Field("NearViewStep", "Float", place::ViewTable::kNearViewStep),
+                                     D::Field("NearViewHeight", "Float", place::ViewTable::kNearViewHeight),
+                                     D::Field("NearViewHalfWidth", "Float", place::ViewTable::kNearViewHalfWidth)});
+    return fields;
+}
+
 // The components of a scenery stretch's actor: its place, its mesh and, when it is drawn only
 // between two distances, those.
 inline std::vector<int> SceneryComponents(D& d, const std::string& model, const SceneryMesh& mesh)
 {
     std::vector<int> components{d.Transform(0, 0, 0), MeshComponent(d, model, mesh.mesh)};
     if (mesh.nearDistance > 0 || mesh.farDistance > 0 || !mesh.hiddenFrom.empty() || !mesh.hiddenNearFrom.empty())
-    {
-        std::vector<Json::Value> fields{D::Field("NearDistance", "Float", mesh.nearDistance), D::Field("FarDistance", "Float", mesh.farDistance)};
-        if (!mesh.hiddenFrom.empty())
-            fields.insert(fields.end(), {D::Field("HiddenFrom", "String", mesh.hiddenFrom),
-                                         D::Field("ViewStep", "Float", place::ViewTable::kViewStep),
-                                         D::Field("ViewHeight", "Float", place::ViewTable::kViewHeight),
-                                         D::Field("ViewHalfWidth", "Float", place::ViewTable::kViewHalfWidth)});
-        if (!mesh.hiddenNearFrom.empty())
-            fields.insert(fields.end(), {D::Field("HiddenNearFrom", "String", mesh.hiddenNearFrom),
-                                         D::Field("NearViewStep", "Float", place::ViewTable::kNearViewStep),
-                                         D::Field("NearViewHeight", "Float", place::ViewTable::kNearViewHeight),
-                                         D::Field("NearViewHalfWidth", "Float", place::ViewTable::kNearViewHalfWidth)});
-        components.push_back(d.Component("SceneryDetailComponent", fields));
-    }
+        components.push_back(d.Component("SceneryDetailComponent", DetailFields(mesh.nearDistance, mesh.farDistance, mesh.hiddenFrom, mesh.hiddenNearFrom)));
     return components;
 }
 
 // The distances between which each part of a road mesh is drawn (0: no limit), in part order:
 // the road as laid in its stretches near the camera, then each coarser copy's stretches from
-// its distance on.
+// its distance on; and, as for a scenery mesh, the stretches from which the ground hides it.
 struct RoadPart
 {
     double nearDistance = 0, farDistance = 0;
+    std::string hiddenFrom, hiddenNearFrom;
 };
 
 // The components of a piece's drawn road: its place, its mesh in parts and, when any part is
@@ -82,8 +88,8 @@ inline std::vector<int> RoadComponents(D& d, const std::string& model, const std
     bool limited = false;
     for (const RoadPart& part : parts)
     {
-        limited = limited || part.nearDistance > 0 || part.farDistance > 0;
-        bands.push_back(d.Object({D::Field("NearDistance", "Float", part.nearDistance), D::Field("FarDistance", "Float", part.farDistance)}));
+        limited = limited || part.nearDistance > 0 || part.farDistance > 0 || !part.hiddenFrom.empty() || !part.hiddenNearFrom.empty();
+        bands.push_back(d.Object(DetailFields(part.nearDistance, part.farDistance, part.hiddenFrom, part.hiddenNearFrom)));
     }
     if (limited)
         components.push_back(d.Component("SceneryDetailComponent", {D::RefField("Parts", d.Refs(bands))}));

@@ -2432,6 +2432,22 @@ std::vector<MeshData> MainRoads(const Place& place)
     return roads;
 }
 
+// The triangles of a mesh from `first` up to `end` (indices into its triangle list), with the
+// vertices they use only.
+MeshData PartOf(const MeshData& m, size_t first, size_t end)
+{
+    MeshData part;
+    std::vector<int> number(m.points.size(), -1);
+    for (size_t t = first; t < end && t < m.triangles.size(); ++t)
+    {
+        int& n = number[size_t(m.triangles[t])];
+        if (n < 0)
+            n = int(part.points.size()), part.points.push_back(m.points[size_t(m.triangles[t])]);
+        part.triangles.push_back(n);
+    }
+    return part;
+}
+
 } // namespace
 
 bool LayShortcutOnTheFork(Place& place)
@@ -2510,6 +2526,9 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
     // meshes by piece and place in the piece's list, with their numbers in the table.
     ViewTable views;
     std::vector<std::vector<std::pair<size_t, size_t>>> viewed(layout.pieces.size());
+    // The same for the parts of each piece's drawn road: a far stretch of road behind a hill is
+    // as hidden as the ground about it.
+    std::vector<std::vector<std::pair<size_t, size_t>>> roadViewed(layout.pieces.size());
     for (size_t i = 0; i < layout.pieces.size(); ++i)
     {
         const Piece& piece = layout.pieces[i];
@@ -2554,8 +2573,9 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
         std::vector<track_description::RoadPart>& parts = writer.roadParts.emplace_back();
         for (size_t k = 0; k < bands.size(); ++k)
         {
-            parts.push_back({bands[k].first, bands[k].second});
+            parts.push_back({bands[k].first, bands[k].second, {}, {}});
             (bands[k].first > 0 ? roadFar : triangles[0]) += (roadData.stretchEnds[k] - (k ? roadData.stretchEnds[k - 1] : 0)) / 3;
+            roadViewed[i].push_back({k, views.AddMesh(PartOf(roadData, k ? roadData.stretchEnds[k - 1] : 0, roadData.stretchEnds[k]))});
         }
         model->AddChild(MakeMesh(piece.name + "_road", roadData, road).get());
         model->AddChild(MakeMesh(piece.name + "_roadbed", driven, road).get());
@@ -2624,6 +2644,15 @@ bool WritePlace(const Place& place, const std::filesystem::path& root, const std
             hiddenPairs += hidden.empty() ? 0 : size_t(std::count(hidden.begin(), hidden.end(), ',') + std::count(hidden.begin(), hidden.end(), ':'));
             const std::string& nearer = writer.scenery[i][mesh].hiddenNearFrom;
             hiddenNearPairs += nearer.empty() ? 0 : size_t(std::count(nearer.begin(), nearer.end(), ',') + std::count(nearer.begin(), nearer.end(), ':'));
+        }
+    for (size_t i = 0; i < roadViewed.size(); ++i)
+        for (const auto& [part, number] : roadViewed[i])
+        {
+            track_description::RoadPart& record = writer.roadParts[i][part];
+            record.hiddenFrom = views.HiddenFrom(number);
+            record.hiddenNearFrom = views.HiddenNearFrom(number);
+            hiddenPairs += record.hiddenFrom.empty() ? 0 : size_t(std::count(record.hiddenFrom.begin(), record.hiddenFrom.end(), ',') + std::count(record.hiddenFrom.begin(), record.hiddenFrom.end(), ':'));
+            hiddenNearPairs += record.hiddenNearFrom.empty() ? 0 : size_t(std::count(record.hiddenNearFrom.begin(), record.hiddenNearFrom.end(), ',') + std::count(record.hiddenNearFrom.begin(), record.hiddenNearFrom.end(), ':'));
         }
     std::string groundByDistance;
     for (size_t level = 0; level < std::size(kGroundDetails); ++level)

@@ -1102,7 +1102,7 @@ bool Run(const std::filesystem::path& root, const std::filesystem::path& descrip
             const MeshData drawn = place::RoadInDetail(copies, bands);
             roadParts[i].clear();
             for (const auto& [nearDistance, farDistance] : bands)
-                roadParts[i].push_back({nearDistance, farDistance});
+                roadParts[i].push_back({nearDistance, farDistance, {}, {}});
             model->AddChild(place::MakeMesh(piece.name + suffix, drawn, Texture("road")).get());
         }
         model->AddChild(place::MakeMesh(piece.name + "_roadbed", RoadData(piece, 0xFFFFFFFF), Texture("road")).get());

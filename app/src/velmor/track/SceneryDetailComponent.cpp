@@ -44,11 +44,24 @@ void SceneryDetailComponent::LoadData(zo::componentsold::ISceneLookup&, const Ob
     m_Wide.Load(record, u"HiddenFrom", u"ViewStep", u"ViewHeight", u"ViewHalfWidth");
     m_Narrow.Load(record, u"HiddenNearFrom", u"NearViewStep", u"NearViewHeight", u"NearViewHalfWidth");
     m_Parts.clear();
+    m_PartWide.clear();
+    m_PartNarrow.clear();
     if (!record.HasField(u"Parts"))
         return;
     const Array parts = record.Get<Array>(u"Parts");
     for (int i = 0; i < parts.Size(); ++i)
-        m_Parts.push_back(ReadBand(parts.Get<Object>(i)));
+    {
+        const Object part = parts.Get<Object>(i);
+        m_Parts.push_back(ReadBand(part));
+        m_PartWide.emplace_back().Load(part, u"HiddenFrom", u"ViewStep", u"ViewHeight", u"ViewHalfWidth");
+        m_PartNarrow.emplace_back().Load(part, u"HiddenNearFrom", u"NearViewStep", u"NearViewHeight",
+                                         u"NearViewHalfWidth");
+    }
+}
+
+bool SceneryDetailComponent::IsPartHiddenFrom(size_t part, const RoadView& view) const
+{
+    return part < m_PartWide.size() && (m_PartWide[part].Hides(view) || m_PartNarrow[part].Hides(view));
 }
 
 void SceneryDetailComponent::Views::Load(const Object& record, const char16_t* list, const char16_t* stepField,

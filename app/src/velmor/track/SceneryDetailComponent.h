@@ -11,6 +11,7 @@
 // stretches) its own band instead, in "Parts" (one record of "NearDistance" and "FarDistance"
 // a part, in submesh order), measured to that part's box: the road's stretches as laid near the
 // camera, coarser copies of them beyond. A part the list does not reach is drawn at any distance.
+// A part's record may also list the stretches from which the ground hides it, as below.
 //
 // The record may also say from which stretches of road the ground hides the mesh ("HiddenFrom",
 // written by the track's generator, which looks from cameras over each stretch along every line
@@ -69,6 +70,9 @@ public:
     };
     // The bands of the parts of a mesh in parts ("Parts"); empty without one.
     const korvstl::vector<Band>& GetPartBands() const { return m_Parts; }
+    // Whether the ground hides that part from a camera there, as IsHiddenFrom; false for a part
+    // the list does not reach.
+    bool IsPartHiddenFrom(size_t part, const RoadView& view) const;
 
 private:
     float m_Near = 0.0f;
@@ -87,6 +91,8 @@ private:
     };
     Views m_Wide, m_Narrow;
     korvstl::vector<Band> m_Parts;
+    // Each part's two views, in part order.
+    korvstl::vector<Views> m_PartWide, m_PartNarrow;
 };
 
 } // namespace track

@@ -156,7 +156,8 @@ void TrackCuller::CullScenery(TrackPieceComponent& piece, const Vector3& p,
     }
 }
 
-void TrackCuller::CullRoad(TrackPieceComponent& piece, const Vector3& p, const general::math::CullingFrustum& frustum)
+void TrackCuller::CullRoad(TrackPieceComponent& piece, const Vector3& p, const general::math::CullingFrustum& frustum,
+                           const RoadView& view)
 {
     const korvstl::vector<general::math::BoundingBox>& boxes = piece.GetRoadPartBounds();
     const korvstl::vector<TrackPieceComponent::DrawnBetween>& distances = piece.GetRoadPartDistances();
@@ -165,11 +166,12 @@ void TrackCuller::CullRoad(TrackPieceComponent& piece, const Vector3& p, const g
         return;
     for (int i = 0; i < road->GetSubmeshCount() && size_t(i) < boxes.size(); ++i)
     {
-        // A stretch as laid near the camera, its coarser copy beyond.
+        // A stretch as laid near the camera, its coarser copy beyond; neither behind the ground.
         bool tooFar = false;
-        const bool shown =
-            (size_t(i) >= distances.size() || distances[size_t(i)].Shows(HorizontalDistance(boxes[size_t(i)], p))) &&
-            !ShouldCull(boxes[size_t(i)], p, frustum, tooFar);
+        const TrackPieceComponent::DrawnBetween* band = size_t(i) < distances.size() ? &distances[size_t(i)] : nullptr;
+        const bool shown = (!band || band->Shows(HorizontalDistance(boxes[size_t(i)], p))) &&
+                           !ShouldCull(boxes[size_t(i)], p, frustum, tooFar) &&
+                           !(band && band->detail && band->detail->IsPartHiddenFrom(size_t(i), view));
         if (::m3g::Submesh* part = road->GetSubmesh(i))
             part->SetVisible(shown);
     }
@@ -230,7 +232,7 @@ void TrackCuller::Update(const Matrix4& cameraWorldTransform, const general::mat
             if (m_Drawn)
             {
                 CullScenery(*piece, p, frustum, view);
-                CullRoad(*piece, p, frustum);
+                CullRoad(*piece, p, frustum, view);
             }
             m_VisiblePieces.push_back(piece);
         }

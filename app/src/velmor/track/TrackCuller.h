@@ -86,10 +86,11 @@ public:
     // Where the camera is on the road: on the piece under it, along and across its centre line
     // and above it; not known without a piece.
     RoadView GetRoadView(const Vectormath::Aos::Vector3& cameraPosition, const TrackPieceComponent* piece) const;
-    // Shows the parts of a shown piece's road (its stretches) whose boxes are in view and hides
-    // the others; the piece's road mesh, which stands for the piece, stays shown.
+    // Shows the parts of a shown piece's road (its stretches) whose boxes are in view and that
+    // the ground does not hide from the road view, and hides the others; the piece's road mesh,
+    // which stands for the piece, stays shown.
     static void CullRoad(TrackPieceComponent& piece, const Vectormath::Aos::Vector3& cameraPosition,
-                         const general::math::CullingFrustum& frustum);
+                         const general::math::CullingFrustum& frustum, const RoadView& view = RoadView());
 
 private:
     zo::componentsold::component_ptr<TrackComponent> m_Track;

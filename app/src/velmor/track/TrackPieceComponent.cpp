@@ -256,7 +256,8 @@ const korvstl::vector<TrackPieceComponent::DrawnBetween>& TrackPieceComponent::G
     {
         DrawnBetween band{0.0f, std::numeric_limits<float>::infinity()};
         if (detail && size_t(i) < detail->GetPartBands().size())
-            band = {detail->GetPartBands()[size_t(i)].nearDistance, detail->GetPartBands()[size_t(i)].farDistance};
+            band = {detail->GetPartBands()[size_t(i)].nearDistance, detail->GetPartBands()[size_t(i)].farDistance,
+                    detail};
         m_RoadPartDistances.push_back(band);
     }
     return m_RoadPartDistances;

@@ -10,13 +10,14 @@
 #include "velmor/track/CheckLineComponent.h"
 #include "velmor/track/FogComponent.h"
 #include "velmor/track/PathComponent.h"
-#include "velmor/track/TrackFixedPositionComponent.h"
+#include "velmor/track/SceneryDetailComponent.h"
+#include "velmor/track/SkydomeComponent.h"
+#include "velmor/track/TrackComponent.h"
 #include "velmor/track/TrackCuller.h"
+#include "velmor/track/TrackFixedPositionComponent.h"
 #include "velmor/track/TrackPieceComponent.h"
 #include "velmor/track/TrackPositionComponent.h"
 #include "velmor/track/TrackSplineComponent.h"
-#include "velmor/track/SkydomeComponent.h"
-#include "velmor/track/TrackComponent.h"
 
 #include "zo/componentsold/m3g/MeshComponent.h"
 
@@ -387,9 +388,9 @@ TEST_P(SceneryStretches, PropsAreDrawnInFullNearAndInTheirFarShapesBeyond)
 // Every stretch of every road comes in detail: as laid, drawn while the stretch's box is nearer
 // the camera than the first coarser copy's distance across the ground, and in fewer triangles
 // beyond, each copy from its distance to the next one's. Whichever distance the camera is at,
-// a stretch in view is drawn: a coarser copy lies within its finer one's box, so that the two
-// boxes' distances never leave a gap between the copies (a stretch of road must not blink out
-// as the camera passes a distance).
+// a stretch in view is drawn unless the ground hides it from the camera's stretch of road: a
+// coarser copy lies within its finer one's box, so that the two boxes' distances never leave a
+// gap between the copies (a stretch of road must not blink out as the camera passes a distance).
 TEST_P(SceneryStretches, RoadStretchesAreDrawnFromCoarserCopiesFarAway)
 {
     int stretches = 0, coarser = 0, drawnCoarse = 0, drawnAsLaid = 0;
@@ -398,6 +399,9 @@ TEST_P(SceneryStretches, RoadStretchesAreDrawnFromCoarserCopiesFarAway)
         Vector3 at(0.0f), forward(0.0f);
         const std::shared_ptr<layers::VLMScene> race = LookAlongTheMainPath(from, at, forward);
         ASSERT_TRUE(race);
+        TrackPieceComponent* under = nullptr;
+        race->GetTrackComponent()->GetTrackPieceComponent(at, under);
+        const RoadView view = race->GetTrackCuller().GetRoadView(at, under);
         for (const auto& piece : race->GetTrackComponent()->GetTrackPieces())
         {
             ::m3g::Mesh* road = piece->GetMesh() ? piece->GetMesh()->GetMesh() : nullptr;
@@ -448,12 +452,16 @@ TEST_P(SceneryStretches, RoadStretchesAreDrawnFromCoarserCopiesFarAway)
                 if (piece->culled ||
                     TrackCuller::ShouldCull(boxes[i], at, general::math::CullingFrustum(viewProjection), tooFar))
                     continue;
-                int shown = 0;
+                int shown = 0, hidden = 0;
                 for (size_t k = 0; k < copies.size(); ++k)
+                {
                     if (road->GetSubmesh(int(copies[k]))->IsVisible())
                         ++shown, (k == 0 ? drawnAsLaid : drawnCoarse) += 1;
+                    const auto* detail = distances[copies[k]].detail;
+                    hidden += detail && detail->IsPartHiddenFrom(copies[k], view) ? 1 : 0;
+                }
                 const float distance = TrackCuller::HorizontalDistance(boxes[i], at);
-                EXPECT_GE(shown, 1) << where << " is in view at " << distance << " m and not drawn";
+                EXPECT_GE(shown + hidden, 1) << where << " is in view at " << distance << " m and not drawn";
                 if (copies.size() > 1 && distance < distances[copies[1]].nearDistance - 1.0f)
                 {
                     EXPECT_EQ(shown, 1) << where << " is drawn twice at " << distance << " m";
