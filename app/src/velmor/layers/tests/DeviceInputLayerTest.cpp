@@ -10,6 +10,7 @@
 #include "zo/Event.h"
 #include "zo/IEventListener.h"
 #include "zo/LayerStack.h"
+#include "zo/ProcessContext.h"
 #include "zo/Timer.h"
 
 #include <gtest/gtest.h>
@@ -183,9 +184,11 @@ TEST(DeviceInputLayer, SteersEveryUpdateAndHoldsTheBackCamera)
     EXPECT_EQ(DeviceInputLayer::Get(), &input.layer);
 }
 
-// Without the HUD's layout the pedals are laid out and the back camera has no area.
+// Without the HUD's layout the pedals are laid out and the back camera has no area. A context
+// of its own holds no layout data, whatever the HUD tests before it loaded.
 TEST(DeviceInputLayer, LayoutWithoutTheHUD)
 {
+    zo::ScopedProcessContext own;
     Input input;
     EXPECT_EQ(input.layer.GetHandBrake()->GetBounds(), (m3g::BaseRectangle<int>{0, 0, 568, 213}));
     EXPECT_EQ(input.layer.GetBrake()->GetBounds(), (m3g::BaseRectangle<int>{0, 213, 568, 427}));
