@@ -2,10 +2,10 @@
 // count across pauses, the HUD's claimed pointer, the silent hand brake, the steering event
 // every update, the swipe layer below the input layer, and the missing HUD layout.
 
+#include "velmor/layers/DeviceInputLayer.h"
 #include "general/ui/SloppyButton.h"
 #include "velmor/cameras/ChaseCameraController.h"
 #include "velmor/debug/Tweaks.h"
-#include "velmor/layers/DeviceInputLayer.h"
 #include "velmor/layers/SwipeInputLayer.h"
 #include "zo/Event.h"
 #include "zo/IEventListener.h"

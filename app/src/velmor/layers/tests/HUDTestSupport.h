@@ -158,18 +158,18 @@ protected:
     void ReadPacksForThisContext()
     {
         general::ui::TexturePackCache::Clear(HUDLayer::kTexturePackPath); // an earlier test's
-        contextCache = std::make_unique<zo::m3g::ObjectCache>();
-        zo::m3g::Loader::SetDefaultObjectCache(*contextCache);
+        m_ContextCache = std::make_unique<zo::m3g::ObjectCache>();
+        zo::m3g::Loader::SetDefaultObjectCache(*m_ContextCache);
     }
     // After the HUD is gone and before the context goes: the context's images are let go while
     // their renderer can still delete their textures, and later tests read from the shared cache.
     void DropPacksOfThisContext()
     {
-        if (!contextCache)
+        if (!m_ContextCache)
             return;
         general::ui::TexturePackCache::Clear(HUDLayer::kTexturePackPath);
         zo::m3g::Loader::SetDefaultObjectCache(SharedCache());
-        contextCache.reset();
+        m_ContextCache.reset();
     }
 
     // Opponents join before the HUD is made (it makes their markers then).
@@ -213,7 +213,7 @@ private:
         return cache;
     }
 
-    std::unique_ptr<zo::m3g::ObjectCache> contextCache; // while a GL context reads its own
+    std::unique_ptr<zo::m3g::ObjectCache> m_ContextCache; // while a GL context reads its own
 };
 
 class HUDTest : public ::testing::Test, protected HUDSandbox
