@@ -140,7 +140,9 @@ protected:
             zo::VFS::GetVFS()->Mount(std::make_shared<zo::PosixFileSystem>(), zo::StringFromCString(VELMOR_DATA_DIR),
                                      u"/");
             zo::TextManager::GetInstance()->LoadStringTable(u"/published/stringdata/ENG_US/vlm_quor_vane_iphone.bin");
-            return ui::LayoutLayerFactory::GetInstance()->LoadLayoutData(u"/published/layoutdata/layouts.xml.sb");
+            // The loading screen's tests may have loaded the layouts already.
+            ui::LayoutLayerFactory* factory = ui::LayoutLayerFactory::GetInstance();
+            return factory->LoadLayoutData(u"/published/layoutdata/layouts.xml.sb") || factory->IsLayoutDataLoaded();
         }();
         ASSERT_TRUE(loaded);
         local = std::make_shared<StubDriver>(u"player");
