@@ -2,6 +2,7 @@
 #include <plat/Window.h>
 
 #include "Log.h"
+#include "NameList.h"
 #include "ShmPresenter.h"
 
 #include <EGL/egl.h>
@@ -91,14 +92,7 @@ HeadlessDisplay& headlessDisplay() {
 }
 
 bool hasExtension(EGLDisplay display, const char* name) {
-    const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
-    if (!extensions)
-        return false;
-    const size_t length = std::strlen(name);
-    for (const char* at = std::strstr(extensions, name); at; at = std::strstr(at + 1, name))
-        if ((at == extensions || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
-            return true;
-    return false;
+    return listsName(eglQueryString(display, EGL_EXTENSIONS), name);
 }
 
 EGLint renderableBit(GLApi api) { return api == GLApi::ES1 ? EGL_OPENGL_ES_BIT : EGL_OPENGL_ES2_BIT; }

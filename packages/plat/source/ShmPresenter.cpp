@@ -1,6 +1,7 @@
 #include "ShmPresenter.h"
 
 #include "Log.h"
+#include "NameList.h"
 
 #include <GLES/gl.h>
 #include <GLES/glext.h>
@@ -37,14 +38,7 @@ int noteAttachError(Display*, XErrorEvent*) {
 }
 
 bool hasGLExtension(const char* name) {
-    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (!extensions)
-        return false;
-    const size_t length = std::strlen(name);
-    for (const char* at = std::strstr(extensions, name); at; at = std::strstr(at + 1, name))
-        if ((at == extensions || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
-            return true;
-    return false;
+    return listsName(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), name);
 }
 
 // Mesa's software rasterisers: a GPU's driver swaps faster than any read-back.

@@ -38,6 +38,15 @@ protected:
         config.frameLimit = 600;
         return config;
     }
+    // A 160x96 window on the test's own X server with a GL ES 1.1 surface on it.
+    void openWithSurface(Window& window, GLSurface& surface) const {
+        WindowConfig config;
+        config.width = 160;
+        config.height = 96;
+        config.x11Display = mServer.display();
+        ASSERT_TRUE(window.open(config)) << window.lastError();
+        ASSERT_TRUE(surface.createForWindow(window)) << surface.lastError();
+    }
     test::XvfbServer mServer;
 };
 
@@ -55,13 +64,10 @@ void pushWindowEvent(Uint32 windowId, Uint8 which) {
 // the window's events arrive as touches, keys, focus, iconify and close.
 TEST_F(WindowBackend, RendersAFrameAndTranslatesEvents) {
     Window window;
-    WindowConfig config;
-    config.width = 160;
-    config.height = 96;
-    config.x11Display = mServer.display();
-    ASSERT_TRUE(window.open(config)) << window.lastError();
     GLSurface surface;
-    ASSERT_TRUE(surface.createForWindow(window)) << surface.lastError();
+    openWithSurface(window, surface);
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(surface.width(), 160);
     EXPECT_EQ(surface.height(), 96);
     const std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -152,13 +158,10 @@ TEST_F(WindowBackend, RendersAFrameAndTranslatesEvents) {
 // shared memory, read back and turned over; a GPU's by the buffer swap).
 TEST_F(WindowBackend, ShowsEachPresentedFrameUprightInItsColours) {
     Window window;
-    WindowConfig config;
-    config.width = 160;
-    config.height = 96;
-    config.x11Display = mServer.display();
-    ASSERT_TRUE(window.open(config)) << window.lastError();
     GLSurface surface;
-    ASSERT_TRUE(surface.createForWindow(window)) << surface.lastError();
+    openWithSurface(window, surface);
+    if (HasFatalFailure())
+        return;
 
     // Four corners of different colours on a background, the top left one of its own size, so
     // that a frame turned over or mirrored reads differently.
