@@ -2,14 +2,15 @@
 // count across pauses, the HUD's claimed pointer, the silent hand brake, the steering event
 // every update, the swipe layer below the input layer, and the missing HUD layout.
 
+#include "velmor/layers/DeviceInputLayer.h"
 #include "general/ui/SloppyButton.h"
 #include "velmor/cameras/ChaseCameraController.h"
 #include "velmor/debug/Tweaks.h"
-#include "velmor/layers/DeviceInputLayer.h"
 #include "velmor/layers/SwipeInputLayer.h"
 #include "zo/Event.h"
 #include "zo/IEventListener.h"
 #include "zo/LayerStack.h"
+#include "zo/ProcessContext.h"
 #include "zo/Timer.h"
 
 #include <gtest/gtest.h>
@@ -183,9 +184,11 @@ TEST(DeviceInputLayer, SteersEveryUpdateAndHoldsTheBackCamera)
     EXPECT_EQ(DeviceInputLayer::Get(), &input.layer);
 }
 
-// Without the HUD's layout the pedals are laid out and the back camera has no area.
+// Without the HUD's layout the pedals are laid out and the back camera has no area. A context
+// of its own holds no layout data, whatever the HUD tests before it loaded.
 TEST(DeviceInputLayer, LayoutWithoutTheHUD)
 {
+    zo::ScopedProcessContext own;
     Input input;
     EXPECT_EQ(input.layer.GetHandBrake()->GetBounds(), (m3g::BaseRectangle<int>{0, 0, 568, 213}));
     EXPECT_EQ(input.layer.GetBrake()->GetBounds(), (m3g::BaseRectangle<int>{0, 213, 568, 427}));

@@ -55,6 +55,7 @@ protected:
     {
         SetUpRace();
         Start(kHUDWidth, kHUDHeight);
+        ReadPacksForThisContext();
         if (GetParam().cop)
         {
             // The cop's HUD: a police car of its own at the wheel.
@@ -70,6 +71,7 @@ protected:
     void TearDown() override
     {
         hud.reset();
+        DropPacksOfThisContext();
         RenderFixture::TearDown();
     }
 

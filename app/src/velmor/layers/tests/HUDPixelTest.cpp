@@ -36,10 +36,12 @@ protected:
     {
         SetUpRace();
         Start(kHUDWidth, kHUDHeight);
+        ReadPacksForThisContext();
     }
     void TearDown() override
     {
         hud.reset();
+        DropPacksOfThisContext();
         RenderFixture::TearDown();
     }
 

@@ -10,6 +10,8 @@
 #include "velmor/layers/ModeHUDLayers.h"
 #include "velmor/ui/LayoutLayerFactory.h"
 
+#include "general/ui/TexturePackCache.h"
+
 #include "zo/tests/2d/RecordingRenderer.h"
 #include "zo/FreeTypeFont.h"
 #include "zo/Orientation.h"
@@ -134,8 +136,7 @@ protected:
     {
         static const bool loaded = [] {
             EXPECT_EQ(zo::InitFreeType(), 0);
-            static zo::m3g::ObjectCache cache;
-            zo::m3g::Loader::SetDefaultObjectCache(cache);
+            zo::m3g::Loader::SetDefaultObjectCache(SharedCache());
             zo::VFS::GetVFS()->Mount(std::make_shared<zo::PosixFileSystem>(), zo::StringFromCString(VELMOR_DATA_DIR),
                                      u"/");
             zo::TextManager::GetInstance()->LoadStringTable(u"/published/stringdata/ENG_US/vlm_quor_vane_iphone.bin");
@@ -147,6 +148,28 @@ protected:
         race->AddDriver(local);
         race->SetLocalDriver(local);
         raceHandle = HUDLayer::RaceHandle(race);
+    }
+
+    // For a fixture with a GL context of its own, after SetUpRace and before the HUD is made.
+    // An image read from a file keeps its pixels only until the renderer has its copy, and
+    // that copy goes with the context: the HUD's pack read while another test's context lived
+    // would draw nothing in this one. So the packs are read afresh into a cache of this
+    // context, as the game reads them once into the cache of its one context.
+    void ReadPacksForThisContext()
+    {
+        general::ui::TexturePackCache::Clear(HUDLayer::kTexturePackPath); // an earlier test's
+        m_ContextCache = std::make_unique<zo::m3g::ObjectCache>();
+        zo::m3g::Loader::SetDefaultObjectCache(*m_ContextCache);
+    }
+    // After the HUD is gone and before the context goes: the context's images are let go while
+    // their renderer can still delete their textures, and later tests read from the shared cache.
+    void DropPacksOfThisContext()
+    {
+        if (!m_ContextCache)
+            return;
+        general::ui::TexturePackCache::Clear(HUDLayer::kTexturePackPath);
+        zo::m3g::Loader::SetDefaultObjectCache(SharedCache());
+        m_ContextCache.reset();
     }
 
     // Opponents join before the HUD is made (it makes their markers then).
@@ -181,6 +204,16 @@ protected:
     StubRace* race = nullptr; // owned by raceHandle
     HUDLayer::RaceHandle raceHandle;
     std::shared_ptr<RecordingHUD> hud;
+
+private:
+    // The sample data's models and packs, read once for the tests that draw into no GL context.
+    static zo::m3g::ObjectCache& SharedCache()
+    {
+        static zo::m3g::ObjectCache cache;
+        return cache;
+    }
+
+    std::unique_ptr<zo::m3g::ObjectCache> m_ContextCache; // while a GL context reads its own
 };
 
 class HUDTest : public ::testing::Test, protected HUDSandbox
