@@ -497,9 +497,25 @@ Shape BrakePedal()
     return s;
 }
 
+// The tutorial's steering hint in its 40 x 40 box, which the hint turns to and fro: a steering
+// wheel, its rim on three spokes (left, right and down) from the hub, so the turn reads.
+Shape SteeringWheel()
+{
+    Shape s;
+    const FinePoint hub = P(40, 40);
+    s.arcs.push_back({hub, H(31), -1, 0, 1, 0, H(4)});
+    s.arcs.push_back({hub, H(31), 1, 0, -1, 0, H(4)});
+    s.lines.push_back({hub, P(9, 40), H(3)});
+    s.lines.push_back({hub, P(71, 40), H(3)});
+    s.lines.push_back({hub, P(40, 71), H(3)});
+    s.discs.push_back({hub, H(8)});
+    return s;
+}
+
 // The in-race HUD's parts: the minimap's disc, mask and marks, the health ring, the pedal,
 // pause, camera and nitro icons, the car marker, the countdown disc and its figures, the
-// power-up buttons' charge and pictures, the tutorial's brake pedal. Shapes are white where the layout tints them.
+// power-up buttons' charge and pictures, the tutorial's brake pedal and steering wheel. Shapes
+// are white where the layout tints them.
 bool WriteInGamePage(const std::string& folder)
 {
     Canvas page(256, 256);
@@ -526,6 +542,7 @@ bool WriteInGamePage(const std::string& folder)
     Paint(page, 64, 200, 84, 56, CountdownGo());             // hud/count_go.tif
     Block(page, 0, 200, 64, 32, 0xFFFFFFFFu);                // hud/panel.tif
     Paint(page, 204, 56, 48, 48, BrakePedal());              // hud/tutorial_brake.tif
+    Paint(page, 216, 119, 40, 40, SteeringWheel());          // hud/tutorial_steering.tif
     for (int n = 1; n <= 4; ++n)                             // hud/hud_car_marker_number1-4.tif:
         for (int bar = 0; bar < n; ++bar)                    // one bar per place
             Block(page, 160 + 12 * (n - 1) + 1 + 3 * bar, 106, 2, 12, 0xFFFFFFFFu);

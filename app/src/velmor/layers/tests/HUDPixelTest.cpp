@@ -4,7 +4,7 @@
 // only, and the minimap shows an opponent ahead in red above its centre, drawn directly and
 // from its off-screen texture through the circle, which is drawn again only when its picture
 // changes by half a pixel or more. The tutorial's brake hint is a picture over the brake's touch
-// area, not a block of white.
+// area, not a block of white, and its steering hint a wheel turning on its hub, not a ring.
 //
 // The 2D pass blends as colour + destination x (1 - alpha) over the clear colour.
 
@@ -213,6 +213,52 @@ TEST_F(HUDPixelTest, TheTutorialsBrakeHintIsAPictureNotABlock)
     }
     EXPECT_GT(brightest, 0.1f) << "the hint never shows";
     EXPECT_LT(brightest, 0.6f) << "the hint lights its whole box: a block, not a picture";
+}
+
+// The steering prompt's hint turns a steering wheel to and fro: in the middle of the picture as
+// drawn (the bounds of its lit pixels: the rim's, whichever way the wheel is turned) its hub,
+// where the spokes meet, is lit, and half way up to the rim, above the side spokes, the clear
+// colour shows. The minimap's rim, which the hint once was, leaves the middle dark.
+TEST_F(HUDPixelTest, TheTutorialsSteeringHintIsAWheelOnItsHub)
+{
+    MakeHUD();
+    TutorialHUD* tutorial = hud->GetTutorialHUD();
+    ASSERT_NE(tutorial, nullptr);
+    tutorial->ShowTutorialText(u"TUTORIAL_TILT_TO_STEER");
+    tutorial->ShowTutorialSteeringAnimation();
+    const auto popup = zo::layout::LayoutData::GetInstance()->GetLayout(u"HUD_TUTORIAL_POPUP");
+    ASSERT_NE(popup, nullptr);
+    const auto hint = popup->GetEntityRect(u"STEERING", 0, 0, kHUDWidth, kHUDHeight);
+    ASSERT_GE(hint.width, 16.0f);
+    ASSERT_GE(hint.height, 16.0f);
+    const auto lit = [&](int x, int y) {
+        const auto p = Pixel(x, y);
+        return std::max({p[0], p[1], p[2]}) > 0x40 + 80;
+    };
+    // The fade in takes about half a second: two seconds of frames hold the wheel at full alpha.
+    int drawnFrames = 0, hubLit = 0, gapLit = 0;
+    for (int elapsed = 0; elapsed < 2000; elapsed += 40)
+    {
+        Frame(40);
+        DrawFrame();
+        int x0 = kHUDWidth, y0 = kHUDHeight, x1 = -1, y1 = -1;
+        for (int y = int(hint.y); y < int(hint.y + hint.height); ++y)
+            for (int x = int(hint.x); x < int(hint.x + hint.width); ++x)
+                if (lit(x, y))
+                {
+                    x0 = std::min(x0, x), y0 = std::min(y0, y);
+                    x1 = std::max(x1, x), y1 = std::max(y1, y);
+                }
+        if (x1 - x0 < 12 || y1 - y0 < 12)
+            continue; // not faded in yet
+        ++drawnFrames;
+        const int cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+        hubLit += lit(cx, cy) ? 1 : 0;
+        gapLit += lit(cx, (y0 + cy) / 2 + 1) ? 1 : 0;
+    }
+    ASSERT_GT(drawnFrames, 0) << "the hint never shows";
+    EXPECT_EQ(hubLit, drawnFrames) << "the hint's middle is dark: no hub, no wheel";
+    EXPECT_EQ(gapLit, 0) << "the hint is lit between its hub and its rim: a disc or a block, not a wheel";
 }
 
 } // namespace
