@@ -60,6 +60,9 @@ DRIVE_SECONDS = 240    # the tutorial's whole drive
 # up to the prompt's speed (a run-up of half a minute or more after a try that ended against a
 # sign), and a try made where the straight ends into a bend may not count.
 TURN_SECONDS = 480
+# Seconds between the tutorial's looks at the road where it drives flat out: about what a look by
+# import takes, which the steering's taps were set for.
+LOOK_PACE = 0.3
 
 
 class Failed(Exception):
@@ -515,6 +518,18 @@ def tutorial(game):
     # each had made the turn a little later, at 111.) Flat out on the straights.
     game.top_speed = 1000
     turn_speed = 112
+
+    # Flat out, the car must stay on the road all the way up to the prompt's speed: on a busy
+    # machine a look by import takes most of a second, so the car ran into a bend on an old
+    # look, try after try, and never got to the speed. The look goes over the display connection
+    # at once, and the taps keep the pace the steering's tap lengths were set for.
+    def drive():
+        started = time.monotonic()
+        centre = game.steer(game.frame())
+        rest = LOOK_PACE - (time.monotonic() - started)
+        if rest > 0:
+            time.sleep(rest)
+        return centre
 
     # At the prompt's speed on a straight, an arrow and S held together until the car has come
     # round and stands, as a person lets go once it has turned.
