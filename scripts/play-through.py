@@ -58,8 +58,9 @@ SCREEN_SECONDS = 120   # a screen, a load, a prompt
 DRIVE_SECONDS = 240    # the tutorial's whole drive
 # The hand-brake turn's tries while its prompt stays: each wants a straight long enough to come
 # up to the prompt's speed (a run-up of half a minute or more after a try that ended against a
-# sign), and a try made where the straight ends into a bend may not count.
-TURN_SECONDS = 480
+# sign), and a try made where the straight ends into a bend, or before the speed over the last
+# seconds has come up to the prompt's, may not count: on a busy machine it took up to nine.
+TURN_SECONDS = 900
 # Seconds between the tutorial's looks at the road where it drives flat out: about what a look by
 # import takes, which the steering's taps were set for.
 LOOK_PACE = 0.3
